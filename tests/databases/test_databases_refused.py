@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import re
 import signal
 import sqlite3
 import subprocess
@@ -190,6 +191,10 @@ ADDRESSES = [
         "postgresql://me:hidden@h:port/db",
         "The address names no database: write it as postgresql://host/database or"
         " sqlite:///file.db.",
+    ),
+    (
+        "postgresql://me:hid@den@h/db",
+        "The address has more than one @: write those of a password as %40.",
     ),
     (
         "postgresql://me:hidden@h/db?table=t",
@@ -411,3 +416,46 @@ def _until(is_so: Callable[[], bool]) -> None:
             return
         time.sleep(0.05)
     raise AssertionError("It did not come about")
+
+
+def test_rows_without_a_primary_key(lite: Lite) -> None:
+    """SQLite takes them, in any number, where a key is not of integers alone."""
+    shop(lite)
+    lite.run("CREATE TABLE people (id text PRIMARY KEY, first_name text, last_name text)")
+    lite.add("people", [(None, "Anna", "Abel"), (None, "Bert", "Beck"), ("NULL", "Cleo", "Cox")])
+    assert refused(lite, "--table people --secret s") == (
+        "Table 'people': of 3 rows the database changed 1, so nothing was changed. A trigger or a"
+        " rule may keep the others, or they have no primary key."
+    )
+
+
+@pytest.mark.parametrize(
+    ("declared", "value", "why"),
+    [
+        ("integer", "207946000", 'value "..." is out of range for type integer'),
+        ("json", "1", "invalid input syntax for type json"),
+    ],
+)
+def test_a_column_that_cannot_hold_what_is_made_is_named(
+    post: Post, declared: str, value: str, why: str
+) -> None:
+    shop(post, f'"second phone" {declared}')
+    post.run(f"UPDATE customers SET \"second phone\" = '{value}', mobile = NULL")
+    options = f"--table customers {KEYS} --column 'mobile_number=second phone'"
+    told = re.sub('".*"', '"..."', refused(post, options))
+    assert told == (
+        f"Column 'second phone' of table 'customers' cannot hold what is made for it: {why}."
+    )
+
+
+def test_what_refers_from_another_schema(post: Post) -> None:
+    """Its key is told without the schema, which is on the search path."""
+    shop(post)
+    post.run(
+        "CREATE SCHEMA more;"
+        "CREATE TABLE more.mails (id integer PRIMARY KEY, mail text REFERENCES customers (email))"
+    )
+    assert refused(post, f"--table customers {KEYS}") == (
+        "Column 'email' of table 'customers' cannot be changed: mails.mail refers to it."
+        " --keep email keeps it."
+    )
